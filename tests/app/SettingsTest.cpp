@@ -1,8 +1,10 @@
 #include "Settings.h"
 #include "AppValues.h"
 #include "CurrentPrinter.h"
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace vexa;
@@ -128,4 +130,38 @@ TEST(CurrentPrinter, SelectionIsExactAndCaseSensitive)
     EXPECT_EQ(CurrentPrinterName(), "PDF");
     EXPECT_TRUE(SelectPrinterByName("Etiquettes", installed));
     EXPECT_EQ(CurrentPrinterName(), "Etiquettes");
+}
+
+namespace {
+
+// The file's mode as ls shows it: 0600, 0644...
+int FileMode(const QString& path)
+{
+    return static_cast<int>(
+        std::filesystem::status(path.toStdString()).permissions() & std::filesystem::perms::mask);
+}
+
+} // namespace
+
+// A password in the settings (a PostgreSQL URL) keeps the file to its owner,
+// whether the file is new or was readable by all, and through later writes.
+TEST_F(SettingsTest, FileHoldingAPasswordIsReadableByItsOwnerOnly)
+{
+    const QString path = folder.filePath("settings.ini");
+    SaveSetting("Conquest", "ConquestPath", "/var/lib/conquest/data/dbase/conquest.db3");
+    ASSERT_TRUE(QFile::setPermissions(path,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    SaveSetting("Print", "Entete", "Cabinet");
+    EXPECT_EQ(FileMode(path), 0644) << "no password: the file keeps its permissions";
+
+    SaveSetting("Conquest", "ConquestPath", "postgresql://conquest:s3cret@pacs:5432/conquest");
+    EXPECT_EQ(FileMode(path), 0600);
+    SaveSetting("Print", "Entete", "Cabinet de radiologie");
+    EXPECT_EQ(FileMode(path), 0600) << "a later write keeps it private";
+    EXPECT_EQ(GetSetting("Conquest", "ConquestPath"), "postgresql://conquest:s3cret@pacs:5432/conquest");
+
+    // A file written first with the password is never readable by others.
+    SetSettingsFile(folder.filePath("fresh/settings.ini"));
+    SaveSetting("Conquest", "ConquestPath", "postgres://conquest:s3cret@pacs/conquest");
+    EXPECT_EQ(FileMode(folder.filePath("fresh/settings.ini")), 0600);
 }

@@ -1,7 +1,12 @@
 #include "Settings.h"
 #include "Numeric.h"
+#include "PrivateFiles.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
+#include <QUrl>
 #include <algorithm>
 #include <limits>
 
@@ -40,6 +45,36 @@ QString asText(const QVariant& value)
     return value.toString();
 }
 
+// A value holding a password: a URL with one ("postgresql://user:secret@host/db").
+bool HoldsPassword(const QString& value)
+{
+    if (!value.contains(QStringLiteral("://")))
+        return false;
+    return !QUrl(value.trimmed()).password().isEmpty();
+}
+
+bool StoreHoldsPassword(const QSettings& store)
+{
+    const QStringList keys = store.allKeys();
+    return std::any_of(keys.begin(), keys.end(),
+        [&store](const QString& key) { return HoldsPassword(asText(store.value(key))); });
+}
+
+// Makes the file readable and writable by its owner only, creating it empty
+// when missing. The settings are then written through a temporary file that
+// takes over the file's permissions, so the password is never readable by
+// others, not even for a moment.
+void KeepPrivate(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (file.open(QIODevice::WriteOnly, OwnerOnlyFile))
+            file.close();
+    }
+    file.setPermissions(OwnerOnlyFile);
+}
+
 } // namespace
 
 void SetSettingsFile(const QString& path)
@@ -63,7 +98,13 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
 {
     QSettings store = openStore();
     store.setValue(storeKey(section, key), value);
+    // A password in the file (a PostgreSQL URL) keeps it to its owner.
+    const bool secret = HoldsPassword(value) || StoreHoldsPassword(store);
+    if (secret)
+        KeepPrivate(store.fileName());
     store.sync();
+    if (secret)
+        KeepPrivate(store.fileName());
 }
 
 bool HasSetting(const QString& section, const QString& key)

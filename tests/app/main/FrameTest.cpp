@@ -4,6 +4,10 @@
 #include "ScriptedDialogService.h"
 
 #include "AboutDialog.h"
+#include "AppValues.h"
+#include "Log.h"
+#include "PacsConnection.h"
+#include "VexaVersion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vexa;
@@ -63,17 +68,45 @@ TEST(Frame, CaptionOnlyWhileMinimised)
     EXPECT_EQ(window.windowTitle(), QString());
 }
 
-TEST(Frame, SystemInfoWithoutViewerSaysSo)
+// What support asks first, for each kind of database; a password in the
+// database's address is never shown.
+TEST(Frame, SystemInfoShowsVersionsDatabaseAndLog)
 {
-    ScriptedDialogService dialogs;
+    QTemporaryDir folder;
+    const QString sqlite = folder.filePath(QStringLiteral("conquest.db3"));
+    QFile(sqlite).open(QIODevice::WriteOnly);
+    const struct {
+        QString conquestPath;
+        QString engine;
+    } cases[] = {
+        {QString(), QStringLiteral("Base de données : aucune base configurée")},
+        {sqlite, QStringLiteral("Base de données : SQLite 3.")},
+        {QStringLiteral("postgresql://conquest:s3cret@127.0.0.1:1/conquest"),
+            QStringLiteral("Base de données : PostgreSQL, non ouverte")},
+    };
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", "/nonexistent");
-    AboutDialog about;
-    about.ShowSystemInfo();
+    const QString savedPath = appValues().ConquestPath;
+    for (const auto& c : cases) {
+        ScriptedDialogService dialogs;
+        appValues().ConquestPath = c.conquestPath;
+        AboutDialog about;
+        about.ShowSystemInfo();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        const QString text = dialogs.messages[0].text;
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Infos système"));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("VexaDICOM %1.%2.%3\nQt ")
+                                        .arg(VexaVersionMajor)
+                                        .arg(VexaVersionMinor)
+                                        .arg(VexaVersionPatch)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(c.engine)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Journal : ") + LogFilePath())) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("s3cret"))) << text.toStdString();
+        ClosePacsConnection(c.conquestPath);
+    }
+    appValues().ConquestPath = savedPath;
     qputenv("PATH", path);
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text,
-        QStringLiteral("Les informations système ne sont pas disponibles actuellement"));
 }
 
 TEST(Frame, QuitSequenceClosesEveryWindow)

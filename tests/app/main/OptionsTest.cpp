@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -165,4 +166,29 @@ TEST_F(OptionsTest, DicomWorklistFolderIsAppliedAndShownAgain)
     EXPECT_EQ(appValues().DicomWorklistFolder, QStringLiteral("/var/lib/vexadicom/worklist/VEXAWL"));
     OptionsDialog reopened;
     EXPECT_EQ(reopened.dicomWorklistFolderEdit->text(), QStringLiteral("/var/lib/vexadicom/worklist/VEXAWL"));
+}
+
+// Under the database path, the dialog says where a PostgreSQL password is
+// kept: in the settings file, private to its owner, or in libpq's places.
+TEST_F(OptionsTest, PasswordNoteSaysWhereThePasswordIsKept)
+{
+    OptionsDialog options;
+    const struct {
+        QString path;
+        QString noteStart; // "" when no note is shown
+    } cases[] = {
+        {QStringLiteral("/pacs/data/dbase/conquest.db3"), QString()},
+        {QStringLiteral("postgresql://conquest:s3cret@pacs/conquest"),
+            QStringLiteral("Le mot de passe est gardé dans le fichier de réglages, lisible par vous seul.")},
+        {QStringLiteral("postgresql://conquest@pacs/conquest"),
+            QStringLiteral("Sans mot de passe dans l'adresse, il est pris dans ~/.pgpass")},
+        {QStringLiteral("postgresql:///?service=conquest"),
+            QStringLiteral("Sans mot de passe dans l'adresse, il est pris dans ~/.pgpass")},
+    };
+    for (const auto& c : cases) {
+        options.databasePathEdit->setText(c.path);
+        EXPECT_EQ(options.passwordNoteLabel->isVisibleTo(&options), !c.noteStart.isEmpty())
+            << c.path.toStdString();
+        EXPECT_TRUE(options.passwordNoteLabel->text().startsWith(c.noteStart)) << c.path.toStdString();
+    }
 }
