@@ -19,23 +19,23 @@ class LogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        SetSettingsFile(folder.filePath("settings.ini"));
-        RereadLogSettings();
+        ASSERT_TRUE(folder_.isValid());
+        setSettingsFile(folder_.filePath("settings.ini"));
+        rereadLogSettings();
     }
     void TearDown() override
     {
-        StopLogFile();
-        SetSettingsFile({});
-        RereadLogSettings();
+        stopLogFile();
+        setSettingsFile({});
+        rereadLogSettings();
     }
-    QString logPath() const { return folder.filePath("state/VexaDICOM/vexadicom.log"); }
+    QString logPath() const { return folder_.filePath("state/VexaDICOM/vexadicom.log"); }
     QString logText() const
     {
         QFile file(logPath());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
-    QTemporaryDir folder;
+    QTemporaryDir folder_;
 };
 
 } // namespace
@@ -43,10 +43,10 @@ protected:
 TEST_F(LogTest, LogFileFollowsXdgStateHome)
 {
     const QByteArray saved = qgetenv("XDG_STATE_HOME");
-    qputenv("XDG_STATE_HOME", folder.filePath("state").toUtf8());
-    EXPECT_EQ(LogFilePath(), folder.filePath("state/VexaDICOM/vexadicom.log"));
+    qputenv("XDG_STATE_HOME", folder_.filePath("state").toUtf8());
+    EXPECT_EQ(logFilePath(), folder_.filePath("state/VexaDICOM/vexadicom.log"));
     qunsetenv("XDG_STATE_HOME");
-    EXPECT_EQ(LogFilePath(), QDir::homePath() + "/.local/state/VexaDICOM/vexadicom.log");
+    EXPECT_EQ(logFilePath(), QDir::homePath() + "/.local/state/VexaDICOM/vexadicom.log");
     qputenv("XDG_STATE_HOME", saved);
 }
 
@@ -54,13 +54,13 @@ TEST_F(LogTest, LogFileFollowsXdgStateHome)
 // log, whoever the dialog service is; typed texts and chosen paths do not.
 TEST_F(LogTest, EveryMessageShownIsLoggedWithItsAnswer)
 {
-    ASSERT_TRUE(StartLogFile(logPath()));
+    ASSERT_TRUE(startLogFile(logPath()));
     ScriptedDialogService scripted;
     scripted.answerMessage(MsgResult::Yes);
     scripted.answerInput(QStringLiteral("MARTIN PAUL"));
     scripted.answerFile(QStringLiteral("/home/cabinet/MARTIN PAUL.rtf"));
-    MsgBox("Voulez-vous graver ce CD ?", MsgIcon::Question, MsgButtons::YesNo, "Gravure");
-    MsgBox("Le CD n'a pas pu être gravé :\r\nplus de place", MsgIcon::Critical, MsgButtons::Ok, "Erreur");
+    msgBox("Voulez-vous graver ce CD ?", MsgIcon::Question, MsgButtons::YesNo, "Gravure");
+    msgBox("Le CD n'a pas pu être gravé :\r\nplus de place", MsgIcon::Critical, MsgButtons::Ok, "Erreur");
     dialogs().input({"Saisir le nom du praticien", "Nouveau Praticien", {}});
     dialogs().file({FileRequest::Kind::Save, "Enregistrer le compte-rendu", {}, {}});
 
@@ -79,8 +79,8 @@ TEST_F(LogTest, EveryMessageShownIsLoggedWithItsAnswer)
 
 TEST_F(LogTest, PatientNamesAndPasswordsStayOutOfTheLog)
 {
-    ASSERT_TRUE(StartLogFile(logPath()));
-    NotePatientName("DUPONT^JEAN^^");
+    ASSERT_TRUE(startLogFile(logPath()));
+    notePatientName("DUPONT^JEAN^^");
     const struct {
         QString text;
         QString logged;
@@ -102,19 +102,19 @@ TEST_F(LogTest, PatientNamesAndPasswordsStayOutOfTheLog)
                                                                                << log.toStdString();
 
     // The debug setting lets the names through, never the password.
-    SaveSetting("Debug", "LogPatientNames", "1");
-    RereadLogSettings();
+    saveSetting("Debug", "LogPatientNames", "1");
+    rereadLogSettings();
     qCInfo(logDatabase).noquote() << "patient MARTIN^LUC ouvert, base postgresql://c:s3cret@pacs/c";
     EXPECT_TRUE(logText().contains("patient MARTIN^LUC ouvert, base postgresql://c:***@pacs/c"));
-    EXPECT_EQ(PatientForLog("MARTIN^LUC"), "MARTIN^LUC");
-    SaveSetting("Debug", "LogPatientNames", "0");
-    RereadLogSettings();
-    EXPECT_EQ(PatientForLog("MARTIN^LUC"), "[patient]");
+    EXPECT_EQ(patientForLog("MARTIN^LUC"), "MARTIN^LUC");
+    saveSetting("Debug", "LogPatientNames", "0");
+    rereadLogSettings();
+    EXPECT_EQ(patientForLog("MARTIN^LUC"), "[patient]");
 }
 
 TEST_F(LogTest, LongActionsLogStartEndAndDuration)
 {
-    ASSERT_TRUE(StartLogFile(logPath()));
+    ASSERT_TRUE(startLogFile(logPath()));
     {
         TimedAction burning(QStringLiteral("Gravure du CD"));
     }
@@ -134,7 +134,7 @@ TEST_F(LogTest, LongActionsLogStartEndAndDuration)
 // old files; the newest lines are always in vexadicom.log.
 TEST_F(LogTest, FileIsPrivateAndRotates)
 {
-    ASSERT_TRUE(StartLogFile(logPath(), {400, 2}));
+    ASSERT_TRUE(startLogFile(logPath(), {400, 2}));
     for (int i = 0; i < 40; ++i)
         qCInfo(logStartup, "ligne %d", i);
     const auto mode

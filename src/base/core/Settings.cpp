@@ -46,25 +46,25 @@ QString asText(const QVariant& value)
 }
 
 // A value holding a password: a URL with one ("postgresql://user:secret@host/db").
-bool HoldsPassword(const QString& value)
+bool holdsPassword(const QString& value)
 {
     if (!value.contains(QStringLiteral("://")))
         return false;
     return !QUrl(value.trimmed()).password().isEmpty();
 }
 
-bool StoreHoldsPassword(const QSettings& store)
+bool storeHoldsPassword(const QSettings& store)
 {
     const QStringList keys = store.allKeys();
     return std::any_of(keys.begin(), keys.end(),
-        [&store](const QString& key) { return HoldsPassword(asText(store.value(key))); });
+        [&store](const QString& key) { return holdsPassword(asText(store.value(key))); });
 }
 
 // Makes the file readable and writable by its owner only, creating it empty
 // when missing. The settings are then written through a temporary file that
 // takes over the file's permissions, so the password is never readable by
 // others, not even for a moment.
-void KeepPrivate(const QString& path)
+void keepPrivate(const QString& path)
 {
     QFile file(path);
     if (!file.exists()) {
@@ -77,65 +77,65 @@ void KeepPrivate(const QString& path)
 
 } // namespace
 
-void SetSettingsFile(const QString& path)
+void setSettingsFile(const QString& path)
 {
     explicitSettingsFile = path;
 }
 
-QString SettingsFile()
+QString settingsFile()
 {
     return openStore().fileName();
 }
 
-QString GetSetting(const QString& section, const QString& key, const QString& defaultValue)
+QString getSetting(const QString& section, const QString& key, const QString& defaultValue)
 {
     const QSettings store = openStore();
     const QString name = storeKey(section, key);
     return store.contains(name) ? asText(store.value(name)) : defaultValue;
 }
 
-void SaveSetting(const QString& section, const QString& key, const QString& value)
+void saveSetting(const QString& section, const QString& key, const QString& value)
 {
     QSettings store = openStore();
     store.setValue(storeKey(section, key), value);
     // A password in the file (a PostgreSQL URL) keeps it to its owner.
-    const bool secret = HoldsPassword(value) || StoreHoldsPassword(store);
+    const bool secret = holdsPassword(value) || storeHoldsPassword(store);
     if (secret)
-        KeepPrivate(store.fileName());
+        keepPrivate(store.fileName());
     store.sync();
     if (secret)
-        KeepPrivate(store.fileName());
+        keepPrivate(store.fileName());
 }
 
-bool HasSetting(const QString& section, const QString& key)
+bool hasSetting(const QString& section, const QString& key)
 {
     return openStore().contains(storeKey(section, key));
 }
 
-int SettingAsInteger(const QString& text)
+int settingAsInteger(const QString& text)
 {
     // Clamped first: a huge stored number must not overflow the conversion.
     constexpr double low = std::numeric_limits<int>::min();
     constexpr double high = std::numeric_limits<int>::max();
-    return static_cast<int>(RoundHalfEven(std::clamp(NumericPrefix(text), low, high)));
+    return static_cast<int>(roundHalfEven(std::clamp(numericPrefix(text), low, high)));
 }
 
-bool SettingAsYesNo(const QString& text)
+bool settingAsYesNo(const QString& text)
 {
-    return NumericPrefix(text) != 0.0;
+    return numericPrefix(text) != 0.0;
 }
 
-int GetIntegerSetting(const QString& section, const QString& key, const QString& defaultValue)
+int getIntegerSetting(const QString& section, const QString& key, const QString& defaultValue)
 {
-    return SettingAsInteger(GetSetting(section, key, defaultValue));
+    return settingAsInteger(getSetting(section, key, defaultValue));
 }
 
-bool GetYesNoSetting(const QString& section, const QString& key, const QString& defaultValue)
+bool getYesNoSetting(const QString& section, const QString& key, const QString& defaultValue)
 {
-    return SettingAsYesNo(GetSetting(section, key, defaultValue));
+    return settingAsYesNo(getSetting(section, key, defaultValue));
 }
 
-QString YesNoText(bool value)
+QString yesNoText(bool value)
 {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
